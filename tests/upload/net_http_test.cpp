@@ -11,6 +11,7 @@
 #include "reply_cases.h"
 #include "scripted_peer.h"
 #include "upload/net_http.h"
+#include "upload/net_proxy.h"
 #include "upload/net_site.h"
 #include "upload/net_stream.h"
 
@@ -301,6 +302,8 @@ TEST(HttpClient, UrlPartsMakeTheTargetAndTheHost) {
        "/pic/upload.php?a=b&c"},
       {"http://user:pw@h:80/a/b/", "h", "80", "/a/b/"},
       {"HTTP://h?q", "h", "", "/?q"},
+      {"http://[::1]:8080/a", "[::1]", "8080", "/a"},
+      {"http://[::1]/a", "[::1]", "", "/a"},
   };
   for (const auto& c : cases) {
     TNetURI uri = ParseURI(c.url);
@@ -330,6 +333,11 @@ TEST(HttpClient, SiteSettingsGiveTheAddresses) {
       {"host:123456", nullptr, nullptr},
       {"https://host/path", nullptr, nullptr},
       {"user@host", nullptr, nullptr},
+      {"[::1]:8080", "http://[::1]:8080/ver.txt", "[::1]"},
+      {"https://[2001:db8::5]", "https://[2001:db8::5]/ver.txt", "[2001:db8::5]"},
+      {"[::1", nullptr, nullptr},
+      {"[::1]x", nullptr, nullptr},
+      {"[host]:80", nullptr, nullptr},
       {"", nullptr, nullptr},
   };
   for (const auto& c : cases) {
@@ -339,6 +347,255 @@ TEST(HttpClient, SiteSettingsGiveTheAddresses) {
     EXPECT_EQ(site->Url("/ver.txt"), c.url) << c.setting;
     EXPECT_EQ(site->Host, c.host) << c.setting;
   }
+}
+
+TNetProxyChoice Through(std::vector<TNetRoute> routes) {
+  return [routes](const std::string&) { return routes; };
+}
+
+TNetProxy ProxyAt(std::uint16_t port, std::string user = "", std::string password = "") {
+  return {"127.0.0.1", port, std::move(user), std::move(password)};
+}
+
+// Through a proxy the request line names the whole address; nothing else of
+// the direct request changes.
+TEST(HttpProxy, APlainRequestIsTheDirectOneWithTheWholeAddress) {
+  for (bool post : {false, true}) {
+    ScriptedPeer service({{kOk}}), proxy({{kOk}});
+    const std::string url = Url(service, "/pic/upload.php?x=1");
+    for (bool viaProxy : {false, true}) {
+      TNetHTTP client;
+      client.Proxies = viaProxy ? Through({ProxyAt(proxy.Port())}) : Through({std::nullopt});
+      client.Request().ContentType = "multipart/form-data; boundary=b";
+      BytesSource source("--b\r\nbody\r\n--b--\r\n");
+      EXPECT_EQ(post ? client.HttpPostText(url, source) : client.HttpGetText(url), "ok");
+    }
+    std::string direct = service.Requests().at(0), proxied = proxy.Requests().at(0);
+    const std::string method = post ? "POST " : "GET ";
+    ASSERT_EQ(direct.rfind(method + "/pic/", 0), 0u) << direct;
+    EXPECT_EQ(proxied, method + url + direct.substr(method.size() + 19));
+  }
+}
+
+TEST(HttpProxy, AProxyThatCannotBeReachedGivesWayToTheNext) {
+  ScriptedPeer proxy({{kOk}});
+  TNetHTTP client;
+  client.Proxies = Through({ProxyAt(UnusedLoopbackPort()), ProxyAt(proxy.Port())});
+  EXPECT_EQ(client.HttpGetText("http://pictures.psl.test/ver.txt"), "ok");
+  EXPECT_EQ(proxy.Requests().at(0).rfind("GET http://pictures.psl.test/ver.txt HTTP/1.1\r\n", 0), 0u);
+
+  client.Proxies = Through({ProxyAt(UnusedLoopbackPort())});
+  try {
+    client.HttpGetText("http://pictures.psl.test/ver.txt");
+    ADD_FAILURE() << "nothing raised";
+  } catch (const ENetProxyError& e) {
+    EXPECT_EQ(e.Message().rfind("Proxy 127.0.0.1:", 0), 0u) << e.Message();
+    EXPECT_NE(e.Message().find(" cannot be reached: Socket Error # 10061"), std::string::npos) << e.Message();
+    EXPECT_TRUE(e.ServiceNotReached());
+  }
+}
+
+const char kSignIn[] =
+    "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"x\"\r\n"
+    "Content-Length: 4\r\n\r\ndeny";
+
+// Each proxy's answer that is no way to the service is the exchange's failure,
+// soon, and names the proxy; only a proxy that could not reach the service
+// counts as the service not reached.
+TEST(HttpProxy, ProxysOwnFailuresNameIt) {
+  const struct {
+    const char* what;
+    std::vector<PeerExchange> script;
+    const char* url;
+    const char* user;
+    const char* message;  // after "Proxy 127.0.0.1:PORT "
+    bool notReached;
+  } cases[] = {
+      {"CONNECT answered with a body",
+       {{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello"}},
+       "https://pictures.psl.test/",
+       "",
+       "answered CONNECT with a body: \"HTTP/1.1 200 OK\"",
+       false},
+      {"garbage",
+       {{"\x16\x03\x01\x02garbage\r\n\r\n"}},
+       "https://pictures.psl.test/",
+       "",
+       "gave no HTTP reply: \"????garbage\"",
+       false},
+      {"a refused CONNECT",
+       {{"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"}},
+       "https://pictures.psl.test/",
+       "",
+       "refused the tunnel: \"HTTP/1.1 403 Forbidden\"",
+       false},
+      {"the service out of the proxy's reach",
+       {{"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n"}},
+       "https://pictures.psl.test/",
+       "",
+       "could not reach the service: \"HTTP/1.1 503 Service Unavailable\"",
+       true},
+      {"the same in plain HTTP",
+       {{"HTTP/1.1 504 Gateway Timeout\r\n\r\n"}},
+       "http://pictures.psl.test/",
+       "",
+       "could not reach the service: \"HTTP/1.1 504 Gateway Timeout\"",
+       true},
+      {"a trickle",
+       {{"HTTP/1.1 200 OK\r\nX-Slow: ", true, false, "x", 50}},
+       "https://pictures.psl.test/",
+       "",
+       "failed to open a tunnel: Exchange timed out.",
+       true},
+      {"a sign-in without credentials",
+       {{kSignIn}},
+       "https://pictures.psl.test/",
+       "",
+       "asked for a sign-in that could not be given: \"HTTP/1.1 407 Proxy Authentication Required\"",
+       false},
+      {"a sign-in asked again",
+       {{kSignIn, false}, {kSignIn, false}},
+       "https://pictures.psl.test/",
+       "u",
+       "asked for a sign-in that could not be given: \"HTTP/1.1 407 Proxy Authentication Required\"",
+       false},
+      {"the same in plain HTTP",
+       {{kSignIn}, {kSignIn}},
+       "http://pictures.psl.test/",
+       "u",
+       "asked for a sign-in that could not be given: \"HTTP/1.1 407 Proxy Authentication Required\"",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedPeer proxy(c.script);
+    TNetHTTP client;
+    client.ExchangeTimeout = 700;
+    client.Proxies = Through({ProxyAt(proxy.Port(), c.user, "p")});
+    auto started = std::chrono::steady_clock::now();
+    try {
+      client.HttpGetText(c.url);
+      ADD_FAILURE() << c.what << ": nothing raised";
+    } catch (const ENetProxyError& e) {
+      EXPECT_EQ(e.Message(), "Proxy 127.0.0.1:" + std::to_string(proxy.Port()) + " " + c.message) << c.what;
+      EXPECT_EQ(e.ServiceNotReached(), c.notReached) << c.what;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << c.what;
+    std::vector<std::string> requests = proxy.Requests();
+    if (std::string(c.url).rfind("https", 0) == 0) {
+      EXPECT_EQ(requests.at(0).rfind(
+                    "CONNECT pictures.psl.test:443 HTTP/1.1\r\nHost: pictures.psl.test:443\r\n", 0),
+                0u)
+          << c.what;
+    }
+    if (*c.user != '\0') {
+      // Basic once, with the proxy address's credentials: asked again, they were refused.
+      ASSERT_EQ(requests.size(), 2u) << c.what;
+      EXPECT_NE(requests[1].find("\r\nProxy-Authorization: Basic dTpw\r\n\r\n"), std::string::npos) << c.what;
+    }
+  }
+}
+
+TEST(HttpProxy, ASignInAnsweredGoesOnWithTheSameRequest) {
+  ScriptedPeer proxy({{kSignIn}, {kOk}});
+  TNetHTTP client;
+  client.Proxies = Through({ProxyAt(proxy.Port(), "user", "pass word")});
+  BytesSource source("body");
+  EXPECT_EQ(client.HttpPostText("http://pictures.psl.test/pic/upload.php", source), "ok");
+  std::vector<std::string> requests = proxy.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  std::size_t end = requests[0].find("\r\n\r\n");
+  EXPECT_EQ(requests[1], requests[0].substr(0, end) +
+                             "\r\nProxy-Authorization: Basic dXNlcjpwYXNzIHdvcmQ=" + requests[0].substr(end));
+}
+
+// Which proxy the settings name, as Windows keeps them and as curl reads
+// the environment.
+TEST(HttpProxy, SettingsChooseTheRoute) {
+  auto names = [](const TNetRoutes& routes) {
+    std::string all;
+    for (const TNetRoute& r : routes) all += (all.empty() ? "" : " ") + (r ? r->Name() : "DIRECT");
+    return all;
+  };
+  EXPECT_EQ(names(ParseProxyList("http=a:81;https=b:82 ftp=c", "https")), "b:82");
+  EXPECT_EQ(names(ParseProxyList("http=a:81", "https")), "");
+  EXPECT_EQ(names(ParseProxyList("proxy.corp:8080", "https")), "proxy.corp:8080");
+  EXPECT_EQ(names(ParseProxyList("PROXY a:1; SOCKS s:2; PROXY [::1]:3; DIRECT", "http")),
+            "a:1 [::1]:3 DIRECT");
+  EXPECT_EQ(names(ParseProxyList("http://p", "http")), "p:80");
+  for (const char* bad : {"a:99999", "ftp://a:1", "a:1/x", "PROXY "}) {
+    EXPECT_THROW(ParseProxyList(bad, "http"), ENetProxyError) << bad;
+  }
+  EXPECT_TRUE(BypassedByList("intranet", "<local>"));
+  EXPECT_FALSE(BypassedByList("pics.example.org", "<local>"));
+  EXPECT_TRUE(BypassedByList("Pics.Example.org", "*.example.org;10.*"));
+  EXPECT_TRUE(BypassedByList("10.1.2.3", "*.example.org 10.*"));
+  EXPECT_FALSE(BypassedByList("example.org", "*.example.org"));
+  EXPECT_TRUE(BypassedByNoProxy("a.example.org", "other, .example.org"));
+  EXPECT_TRUE(BypassedByNoProxy("example.org", "example.org"));
+  EXPECT_FALSE(BypassedByNoProxy("badexample.org", "example.org"));
+  EXPECT_TRUE(BypassedByNoProxy("[::1]", "::1"));
+  EXPECT_TRUE(BypassedByNoProxy("any", " * "));
+  TNetProxy withUser = ParseProxyUrl("http://us%40er:p%3Ass@proxy:3128/", 1080);
+  EXPECT_EQ(withUser.User + " " + withUser.Password + " " + withUser.Name(), "us@er p:ss proxy:3128");
+  EXPECT_EQ(ParseProxyUrl("proxy", 1080).Name(), "proxy:1080");
+
+#ifndef _WIN32
+  const struct {
+    const char* http;
+    const char* https;
+    const char* HTTPS;
+    const char* noProxy;
+    const char* url;
+    const char* route;
+  } environments[] = {
+      {"http://p:1", "", "", "", "http://h/", "p:1"},     {"", "", "", "", "http://h/", "DIRECT"},
+      {"http://p:1", "", "", "", "https://h/", "DIRECT"}, {"", "", "q:2", "", "https://h/", "q:2"},
+      {"", "s:3", "q:2", "", "https://h/", "s:3"},        {"p:1", "", "", "h,x", "http://h/", "DIRECT"},
+  };
+  for (const auto& e : environments) {
+    setenv("http_proxy", e.http, 1);
+    setenv("https_proxy", e.https, 1);
+    setenv("HTTPS_PROXY", e.HTTPS, 1);
+    setenv("no_proxy", e.noProxy, 1);
+    EXPECT_EQ(names(SystemProxies(e.url)), e.route) << e.url << " " << e.http << e.https << e.HTTPS;
+  }
+  // Upper-case HTTP_PROXY may come from a request header: never taken.
+  setenv("HTTP_PROXY", "p:1", 1);
+  EXPECT_EQ(names(SystemProxies("http://h/")), "DIRECT");
+  for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "no_proxy", "HTTP_PROXY"})
+    unsetenv(name);
+#endif
+}
+
+// Happy Eyeballs on loopback: an address that never answers costs one
+// attempt delay, one that refuses none; the first address's failure is told.
+TEST(SocketConnect, EveryAddressIsTriedTheFirstToConnectWins) {
+  InitTestSockets();
+  TNetSocketLayerUse layer;
+  FullBacklogListener silent;
+  ScriptedPeer peer({{kOk}});
+  const std::uint16_t refusing = UnusedLoopbackPort();
+  auto at = [](std::uint16_t port) { return TNetAddress::IPv4(0x7F000001u, port); };
+  auto connectTime = [](const std::vector<TNetAddress>& addresses) {
+    TNetSocket socket;
+    auto started = std::chrono::steady_clock::now();
+    socket.Connect(addresses, true, 2000, 0);
+    EXPECT_TRUE(socket.IsOpen());
+    return std::chrono::steady_clock::now() - started;
+  };
+  auto took = connectTime({at(silent.Port()), at(peer.Port())});
+  EXPECT_GE(took, std::chrono::milliseconds(TNetSocket::kNextAttemptDelay - 10));
+  EXPECT_LT(took, std::chrono::milliseconds(TNetSocket::kNextAttemptDelay + 400));
+  EXPECT_LT(connectTime({at(refusing), at(peer.Port())}), std::chrono::milliseconds(200));
+  TNetSocket socket;
+  try {
+    socket.Connect({at(refusing), at(silent.Port())}, true, 300, 0);
+    ADD_FAILURE() << "nothing raised";
+  } catch (const ENetSocketError& e) {
+    EXPECT_EQ(e.LastError(), 10061);
+  }
+  EXPECT_FALSE(socket.IsOpen());
 }
 
 // No path leaves a use of the sockets library behind: kept connections,
