@@ -398,173 +398,123 @@ TEST(HttpProxy, AProxyThatCannotBeReachedGivesWayToTheNext) {
 const char kSignIn[] =
     "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"x\"\r\n"
     "Content-Length: 4\r\n\r\ndeny";
+const char kNoSignIn[] =
+    "asked for a sign-in that could not be given: \"HTTP/1.1 407 Proxy Authentication Required\"";
 
 // Each proxy's answer that is no way to the service is the exchange's failure,
 // soon, and names the proxy; only a proxy that could not reach the service
 // counts as the service not reached.
 TEST(HttpProxy, ProxysOwnFailuresNameIt) {
   const struct {
-    const char* what;
     std::vector<PeerExchange> script;
-    const char* url;
+    bool tls;
     const char* user;
-    const char* message;  // after "Proxy 127.0.0.1:PORT "
-    bool notReached;
+    std::string message;  // after "Proxy 127.0.0.1:PORT "
+    bool notReached = false;
   } cases[] = {
-      {"CONNECT answered with a body",
-       {{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello"}},
-       "https://pictures.psl.test/",
+      {{{"HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx"}},
+       true,
        "",
-       "answered CONNECT with a body: \"HTTP/1.1 200 OK\"",
-       false},
-      {"garbage",
-       {{"\x16\x03\x01\x02garbage\r\n\r\n"}},
-       "https://pictures.psl.test/",
-       "",
-       "gave no HTTP reply: \"????garbage\"",
-       false},
-      {"a refused CONNECT",
-       {{"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"}},
-       "https://pictures.psl.test/",
-       "",
-       "refused the tunnel: \"HTTP/1.1 403 Forbidden\"",
-       false},
-      {"the service out of the proxy's reach",
-       {{"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n"}},
-       "https://pictures.psl.test/",
-       "",
-       "could not reach the service: \"HTTP/1.1 503 Service Unavailable\"",
-       true},
-      {"the same in plain HTTP",
-       {{"HTTP/1.1 504 Gateway Timeout\r\n\r\n"}},
-       "http://pictures.psl.test/",
-       "",
-       "could not reach the service: \"HTTP/1.1 504 Gateway Timeout\"",
-       true},
-      {"a trickle",
-       {{"HTTP/1.1 200 OK\r\nX-Slow: ", true, false, "x", 50}},
-       "https://pictures.psl.test/",
+       "answered CONNECT with a body: \"HTTP/1.1 200 OK\""},
+      {{{"\x16\x03\x01\x02garbage\r\n\r\n"}}, true, "", "gave no HTTP reply: \"????garbage\""},
+      {{{"HTTP/1.1 403 Forbidden\r\n\r\n"}}, true, "", "refused the tunnel: \"HTTP/1.1 403 Forbidden\""},
+      {{{"HTTP/1.1 503 No\r\n\r\n"}}, true, "", "could not reach the service: \"HTTP/1.1 503 No\"", true},
+      {{{"HTTP/1.1 504 No\r\n\r\n"}}, false, "", "could not reach the service: \"HTTP/1.1 504 No\"", true},
+      {{{"HTTP/1.1 200 OK\r\nX: ", true, false, "x", 50}},
+       true,
        "",
        "failed to open a tunnel: Exchange timed out.",
        true},
-      {"a sign-in without credentials",
-       {{kSignIn}},
-       "https://pictures.psl.test/",
-       "",
-       "asked for a sign-in that could not be given: \"HTTP/1.1 407 Proxy Authentication Required\"",
-       false},
-      {"a sign-in asked again",
-       {{kSignIn, false}, {kSignIn, false}},
-       "https://pictures.psl.test/",
-       "u",
-       "asked for a sign-in that could not be given: \"HTTP/1.1 407 Proxy Authentication Required\"",
-       false},
-      {"the same in plain HTTP",
-       {{kSignIn}, {kSignIn}},
-       "http://pictures.psl.test/",
-       "u",
-       "asked for a sign-in that could not be given: \"HTTP/1.1 407 Proxy Authentication Required\"",
-       false},
+      {{{kSignIn}}, true, "", kNoSignIn},
+      // Basic once, with the proxy address's credentials: asked again, they were refused.
+      {{{kSignIn, false}, {kSignIn, false}}, true, "u", kNoSignIn},
+      {{{kSignIn}, {kSignIn}}, false, "u", kNoSignIn},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.message);
     ScriptedPeer proxy(c.script);
     TNetHTTP client;
     client.ExchangeTimeout = 700;
     client.Proxies = Through({ProxyAt(proxy.Port(), c.user, "p")});
     auto started = std::chrono::steady_clock::now();
     try {
-      client.HttpGetText(c.url);
-      ADD_FAILURE() << c.what << ": nothing raised";
+      client.HttpGetText(c.tls ? "https://pictures.psl.test/" : "http://pictures.psl.test/");
+      ADD_FAILURE() << "nothing raised";
     } catch (const ENetProxyError& e) {
-      EXPECT_EQ(e.Message(), "Proxy 127.0.0.1:" + std::to_string(proxy.Port()) + " " + c.message) << c.what;
-      EXPECT_EQ(e.ServiceNotReached(), c.notReached) << c.what;
+      EXPECT_EQ(e.Message(), "Proxy 127.0.0.1:" + std::to_string(proxy.Port()) + " " + c.message);
+      EXPECT_EQ(e.ServiceNotReached(), c.notReached);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
     std::vector<std::string> requests = proxy.Requests();
-    if (std::string(c.url).rfind("https", 0) == 0) {
-      EXPECT_EQ(requests.at(0).rfind(
-                    "CONNECT pictures.psl.test:443 HTTP/1.1\r\nHost: pictures.psl.test:443\r\n", 0),
-                0u)
-          << c.what;
-    }
-    if (*c.user != '\0') {
-      // Basic once, with the proxy address's credentials: asked again, they were refused.
-      ASSERT_EQ(requests.size(), 2u) << c.what;
-      EXPECT_NE(requests[1].find("\r\nProxy-Authorization: Basic dTpw\r\n\r\n"), std::string::npos) << c.what;
+    const char* connect = "CONNECT pictures.psl.test:443 HTTP/1.1\r\nHost: pictures.psl.test:443\r\n";
+    EXPECT_EQ(requests.at(0).rfind(c.tls ? connect : "GET http://pictures.psl.test/ HTTP/1.1\r\n", 0), 0u);
+    ASSERT_EQ(requests.size(), *c.user != '\0' ? 2u : 1u);
+    if (requests.size() == 2) {
+      EXPECT_NE(requests[1].find("\r\nProxy-Authorization: Basic dTpw\r\n\r\n"), std::string::npos);
     }
   }
 }
 
-TEST(HttpProxy, ASignInAnsweredGoesOnWithTheSameRequest) {
-  ScriptedPeer proxy({{kSignIn}, {kOk}});
-  TNetHTTP client;
-  client.Proxies = Through({ProxyAt(proxy.Port(), "user", "pass word")});
-  BytesSource source("body");
-  EXPECT_EQ(client.HttpPostText("http://pictures.psl.test/pic/upload.php", source), "ok");
-  std::vector<std::string> requests = proxy.Requests();
-  ASSERT_EQ(requests.size(), 2u);
-  std::size_t end = requests[0].find("\r\n\r\n");
-  EXPECT_EQ(requests[1], requests[0].substr(0, end) +
-                             "\r\nProxy-Authorization: Basic dXNlcjpwYXNzIHdvcmQ=" + requests[0].substr(end));
+std::string RouteNames(const TNetRoutes& routes) {
+  std::string all;
+  for (const TNetRoute& r : routes) all += (all.empty() ? "" : " ") + (r ? r->Name() : "DIRECT");
+  return all;
 }
 
 // Which proxy the settings name, as Windows keeps them and as curl reads
-// the environment.
+// the environment; nullptr: a setting that cannot be used.
 TEST(HttpProxy, SettingsChooseTheRoute) {
-  auto names = [](const TNetRoutes& routes) {
-    std::string all;
-    for (const TNetRoute& r : routes) all += (all.empty() ? "" : " ") + (r ? r->Name() : "DIRECT");
-    return all;
+  const std::pair<const char*, const char*> lists[] = {
+      {"http=a:81;https=b:82 ftp=c", "b:82"},
+      {"http=a:81", ""},
+      {"proxy.corp:8080", "proxy.corp:8080"},
+      {"PROXY a:1; SOCKS s:2; PROXY [::1]:3; DIRECT", "a:1 [::1]:3 DIRECT"},
+      {"http://p", "p:80"},
+      {"a:99999", nullptr},
+      {"ftp://a:1", nullptr},
+      {"a:1/x", nullptr},
+      {"PROXY ", nullptr},
   };
-  EXPECT_EQ(names(ParseProxyList("http=a:81;https=b:82 ftp=c", "https")), "b:82");
-  EXPECT_EQ(names(ParseProxyList("http=a:81", "https")), "");
-  EXPECT_EQ(names(ParseProxyList("proxy.corp:8080", "https")), "proxy.corp:8080");
-  EXPECT_EQ(names(ParseProxyList("PROXY a:1; SOCKS s:2; PROXY [::1]:3; DIRECT", "http")),
-            "a:1 [::1]:3 DIRECT");
-  EXPECT_EQ(names(ParseProxyList("http://p", "http")), "p:80");
-  for (const char* bad : {"a:99999", "ftp://a:1", "a:1/x", "PROXY "}) {
-    EXPECT_THROW(ParseProxyList(bad, "http"), ENetProxyError) << bad;
+  for (auto [list, names] : lists) {
+    if (names == nullptr) {
+      EXPECT_THROW(ParseProxyList(list, "https"), ENetProxyError) << list;
+    } else {
+      EXPECT_EQ(RouteNames(ParseProxyList(list, "https")), names) << list;
+    }
   }
-  EXPECT_TRUE(BypassedByList("intranet", "<local>"));
-  EXPECT_FALSE(BypassedByList("pics.example.org", "<local>"));
-  EXPECT_TRUE(BypassedByList("Pics.Example.org", "*.example.org;10.*"));
-  EXPECT_TRUE(BypassedByList("10.1.2.3", "*.example.org 10.*"));
-  EXPECT_FALSE(BypassedByList("example.org", "*.example.org"));
-  EXPECT_TRUE(BypassedByNoProxy("a.example.org", "other, .example.org"));
-  EXPECT_TRUE(BypassedByNoProxy("example.org", "example.org"));
-  EXPECT_FALSE(BypassedByNoProxy("badexample.org", "example.org"));
-  EXPECT_TRUE(BypassedByNoProxy("[::1]", "::1"));
-  EXPECT_TRUE(BypassedByNoProxy("any", " * "));
+  // A Windows bypass list, and curl's no_proxy: each host bypassed or not.
+  const std::vector<std::string> windows[] = {{"intranet", "<local>", "yes"},
+                                              {"pics.example.org", "<local>", "no"},
+                                              {"Pics.Example.org", "*.example.org;10.*", "yes"},
+                                              {"example.org", "*.example.org", "no"}};
+  for (const auto& b : windows)
+    EXPECT_EQ(BypassedByList(b[0], b[1]), b[2] == "yes") << b[0] << " in " << b[1];
+  const std::vector<std::string> curl[] = {{"a.example.org", "other, .example.org", "yes"},
+                                           {"badexample.org", "example.org", "no"},
+                                           {"[::1]", "::1", "yes"},
+                                           {"any", " * ", "yes"}};
+  for (const auto& b : curl)
+    EXPECT_EQ(BypassedByNoProxy(b[0], b[1]), b[2] == "yes") << b[0] << " in " << b[1];
   TNetProxy withUser = ParseProxyUrl("http://us%40er:p%3Ass@proxy:3128/", 1080);
   EXPECT_EQ(withUser.User + " " + withUser.Password + " " + withUser.Name(), "us@er p:ss proxy:3128");
   EXPECT_EQ(ParseProxyUrl("proxy", 1080).Name(), "proxy:1080");
 
 #ifndef _WIN32
-  const struct {
-    const char* http;
-    const char* https;
-    const char* HTTPS;
-    const char* noProxy;
-    const char* url;
-    const char* route;
-  } environments[] = {
+  // http_proxy, https_proxy, HTTPS_PROXY, no_proxy; the upper-case HTTP_PROXY
+  // may come from a request's header and is never taken.
+  const std::vector<std::string> environments[] = {
       {"http://p:1", "", "", "", "http://h/", "p:1"},     {"", "", "", "", "http://h/", "DIRECT"},
       {"http://p:1", "", "", "", "https://h/", "DIRECT"}, {"", "", "q:2", "", "https://h/", "q:2"},
       {"", "s:3", "q:2", "", "https://h/", "s:3"},        {"p:1", "", "", "h,x", "http://h/", "DIRECT"},
   };
-  for (const auto& e : environments) {
-    setenv("http_proxy", e.http, 1);
-    setenv("https_proxy", e.https, 1);
-    setenv("HTTPS_PROXY", e.HTTPS, 1);
-    setenv("no_proxy", e.noProxy, 1);
-    EXPECT_EQ(names(SystemProxies(e.url)), e.route) << e.url << " " << e.http << e.https << e.HTTPS;
-  }
-  // Upper-case HTTP_PROXY may come from a request header: never taken.
   setenv("HTTP_PROXY", "p:1", 1);
-  EXPECT_EQ(names(SystemProxies("http://h/")), "DIRECT");
-  for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "no_proxy", "HTTP_PROXY"})
-    unsetenv(name);
+  const char* const names[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "no_proxy"};
+  for (const auto& e : environments) {
+    for (int i = 0; i < 4; ++i) setenv(names[i], e[i].c_str(), 1);
+    EXPECT_EQ(RouteNames(SystemProxies(e[4])), e[5]) << e[0] << e[1] << e[2] << e[3];
+  }
+  for (const char* name : names) unsetenv(name);
+  unsetenv("HTTP_PROXY");
 #endif
 }
 

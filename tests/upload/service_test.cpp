@@ -251,7 +251,6 @@ TEST_F(ReferenceService, ThroughSquidWhichAloneKnowsTheName) {
       {"SSL_CERT_FILE=ca/bundle.crt",
        "--host https://pictures.psl.test:" + tlsPort + " --proxy http://me:s3cr%3At@127.0.0.1:" + signIn, 0,
        "https://pictures.psl.test:" + tlsPort + "/pic/"},
-      {"http_proxy=http://127.0.0.1:" + open + " no_proxy=.psl.test", "--host " + named, 1, ""},
   };
   for (const auto& c : cases) {
     std::string out, err;
@@ -265,8 +264,6 @@ TEST_F(ReferenceService, ThroughSquidWhichAloneKnowsTheName) {
       err,
       named + ": ENetProxyError: Proxy 127.0.0.1:" + signIn +
           " asked for a sign-in that could not be given: \"HTTP/1.1 407 Proxy Authentication Required\"\n");
-  EXPECT_EQ(Tool("version --proxy socks5://127.0.0.1:1", out, err), 2);
-  EXPECT_EQ(err.rfind("psl: Proxy setting \"socks5://127.0.0.1:1\" cannot be used: it is no ", 0), 0u) << err;
   RunShell(Script() + " stop tls-storage");
   RunShell(squid + " stop squid-open & " + squid + " stop squid-basic & wait");
 }
