@@ -11,6 +11,7 @@
 #include "reply_cases.h"
 #include "scripted_peer.h"
 #include "upload/net_http.h"
+#include "upload/net_proxy.h"
 #include "upload/net_site.h"
 #include "upload/net_stream.h"
 
@@ -302,6 +303,8 @@ TEST(HttpClient, UrlPartsMakeTheTargetAndTheHost) {
        "/pic/upload.php?a=b&c"},
       {"http://user:pw@h:80/a/b/", "h", "80", "/a/b/"},
       {"HTTP://h?q", "h", "", "/?q"},
+      {"http://[::1]:8080/a", "[::1]", "8080", "/a"},
+      {"http://[::1]/a", "[::1]", "", "/a"},
   };
   for (const auto& c : cases) {
     TNetURI uri = ParseURI(c.url);
@@ -331,6 +334,11 @@ TEST(HttpClient, SiteSettingsGiveTheAddresses) {
       {"host:123456", nullptr, nullptr},
       {"https://host/path", nullptr, nullptr},
       {"user@host", nullptr, nullptr},
+      {"[::1]:8080", "http://[::1]:8080/ver.txt", "[::1]"},
+      {"https://[2001:db8::5]", "https://[2001:db8::5]/ver.txt", "[2001:db8::5]"},
+      {"[::1", nullptr, nullptr},
+      {"[::1]x", nullptr, nullptr},
+      {"[host]:80", nullptr, nullptr},
       {"", nullptr, nullptr},
   };
   for (const auto& c : cases) {
@@ -340,6 +348,205 @@ TEST(HttpClient, SiteSettingsGiveTheAddresses) {
     EXPECT_EQ(site->Url("/ver.txt"), c.url) << c.setting;
     EXPECT_EQ(site->Host, c.host) << c.setting;
   }
+}
+
+TNetProxyChoice Through(std::vector<TNetRoute> routes) {
+  return [routes](const std::string&) { return routes; };
+}
+
+TNetProxy ProxyAt(std::uint16_t port, std::string user = "", std::string password = "") {
+  return {"127.0.0.1", port, std::move(user), std::move(password)};
+}
+
+// Through a proxy the request line names the whole address; nothing else of
+// the direct request changes.
+TEST(HttpProxy, APlainRequestIsTheDirectOneWithTheWholeAddress) {
+  for (bool post : {false, true}) {
+    ScriptedPeer service({{kOk}}), proxy({{kOk}});
+    const std::string url = Url(service, "/pic/upload.php?x=1");
+    for (bool viaProxy : {false, true}) {
+      TNetHTTP client;
+      client.Proxies = viaProxy ? Through({ProxyAt(proxy.Port())}) : Through({std::nullopt});
+      client.Request().ContentType = "multipart/form-data; boundary=b";
+      BytesSource source("--b\r\nbody\r\n--b--\r\n");
+      EXPECT_EQ(post ? client.HttpPostText(url, source) : client.HttpGetText(url), "ok");
+    }
+    std::string direct = service.Requests().at(0), proxied = proxy.Requests().at(0);
+    const std::string method = post ? "POST " : "GET ";
+    ASSERT_EQ(direct.rfind(method + "/pic/", 0), 0u) << direct;
+    EXPECT_EQ(proxied, method + url + direct.substr(method.size() + 19));
+  }
+}
+
+TEST(HttpProxy, AProxyThatCannotBeReachedGivesWayToTheNext) {
+  ScriptedPeer proxy({{kOk}});
+  TNetHTTP client;
+  client.Proxies = Through({ProxyAt(UnusedLoopbackPort()), ProxyAt(proxy.Port())});
+  EXPECT_EQ(client.HttpGetText("http://pictures.psl.test/ver.txt"), "ok");
+  EXPECT_EQ(proxy.Requests().at(0).rfind("GET http://pictures.psl.test/ver.txt HTTP/1.1\r\n", 0), 0u);
+
+  client.Proxies = Through({ProxyAt(UnusedLoopbackPort())});
+  try {
+    client.HttpGetText("http://pictures.psl.test/ver.txt");
+    ADD_FAILURE() << "nothing raised";
+  } catch (const ENetProxyError& e) {
+    EXPECT_EQ(e.Message().rfind("Proxy 127.0.0.1:", 0), 0u) << e.Message();
+    EXPECT_NE(e.Message().find(" cannot be reached: Socket Error # 10061"), std::string::npos) << e.Message();
+    EXPECT_TRUE(e.ServiceNotReached());
+  }
+}
+
+const char kSignIn[] =
+    "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"x\"\r\n"
+    "Content-Length: 4\r\n\r\ndeny";
+const char kNoSignIn[] =
+    "asked for a sign-in that could not be given: \"HTTP/1.1 407 Proxy Authentication Required\"";
+
+// Each proxy's answer that is no way to the service is the exchange's failure,
+// soon, and names the proxy; only a proxy that could not reach the service
+// counts as the service not reached.
+TEST(HttpProxy, ProxysOwnFailuresNameIt) {
+  const struct {
+    std::vector<PeerExchange> script;
+    bool tls;
+    const char* user;
+    std::string message;  // after "Proxy 127.0.0.1:PORT "
+    bool notReached = false;
+  } cases[] = {
+      {{{"HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx"}},
+       true,
+       "",
+       "answered CONNECT with a body: \"HTTP/1.1 200 OK\""},
+      {{{"\x16\x03\x01\x02garbage\r\n\r\n"}}, true, "", "gave no HTTP reply: \"????garbage\""},
+      {{{"HTTP/1.1 403 Forbidden\r\n\r\n"}}, true, "", "refused the tunnel: \"HTTP/1.1 403 Forbidden\""},
+      {{{"HTTP/1.1 503 No\r\n\r\n"}}, true, "", "could not reach the service: \"HTTP/1.1 503 No\"", true},
+      {{{"HTTP/1.1 504 No\r\n\r\n"}}, false, "", "could not reach the service: \"HTTP/1.1 504 No\"", true},
+      {{{"HTTP/1.1 200 OK\r\nX: ", true, false, "x", 50}},
+       true,
+       "",
+       "failed to open a tunnel: Exchange timed out.",
+       true},
+      {{{kSignIn}}, true, "", kNoSignIn},
+      // Basic once, with the proxy address's credentials: asked again, they were refused.
+      {{{kSignIn, false}, {kSignIn, false}}, true, "u", kNoSignIn},
+      {{{kSignIn}, {kSignIn}}, false, "u", kNoSignIn},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    ScriptedPeer proxy(c.script);
+    TNetHTTP client;
+    client.ExchangeTimeout = 700;
+    client.Proxies = Through({ProxyAt(proxy.Port(), c.user, "p")});
+    auto started = std::chrono::steady_clock::now();
+    try {
+      client.HttpGetText(c.tls ? "https://pictures.psl.test/" : "http://pictures.psl.test/");
+      ADD_FAILURE() << "nothing raised";
+    } catch (const ENetProxyError& e) {
+      EXPECT_EQ(e.Message(), "Proxy 127.0.0.1:" + std::to_string(proxy.Port()) + " " + c.message);
+      EXPECT_EQ(e.ServiceNotReached(), c.notReached);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    std::vector<std::string> requests = proxy.Requests();
+    const char* connect = "CONNECT pictures.psl.test:443 HTTP/1.1\r\nHost: pictures.psl.test:443\r\n";
+    EXPECT_EQ(requests.at(0).rfind(c.tls ? connect : "GET http://pictures.psl.test/ HTTP/1.1\r\n", 0), 0u);
+    ASSERT_EQ(requests.size(), *c.user != '\0' ? 2u : 1u);
+    if (requests.size() == 2) {
+      EXPECT_NE(requests[1].find("\r\nProxy-Authorization: Basic dTpw\r\n\r\n"), std::string::npos);
+    }
+  }
+}
+
+std::string RouteNames(const TNetRoutes& routes) {
+  std::string all;
+  for (const TNetRoute& r : routes) all += (all.empty() ? "" : " ") + (r ? r->Name() : "DIRECT");
+  return all;
+}
+
+// Which proxy the settings name, as Windows keeps them and as curl reads
+// the environment; nullptr: a setting that cannot be used.
+TEST(HttpProxy, SettingsChooseTheRoute) {
+  const std::pair<const char*, const char*> lists[] = {
+      {"http=a:81;https=b:82 ftp=c", "b:82"},
+      {"http=a:81", ""},
+      {"proxy.corp:8080", "proxy.corp:8080"},
+      {"PROXY a:1; SOCKS s:2; PROXY [::1]:3; DIRECT", "a:1 [::1]:3 DIRECT"},
+      {"http://p", "p:80"},
+      {"a:99999", nullptr},
+      {"ftp://a:1", nullptr},
+      {"a:1/x", nullptr},
+      {"PROXY ", nullptr},
+  };
+  for (auto [list, names] : lists) {
+    if (names == nullptr) {
+      EXPECT_THROW(ParseProxyList(list, "https"), ENetProxyError) << list;
+    } else {
+      EXPECT_EQ(RouteNames(ParseProxyList(list, "https")), names) << list;
+    }
+  }
+  // A Windows bypass list, and curl's no_proxy: each host bypassed or not.
+  const std::vector<std::string> windows[] = {{"intranet", "<local>", "yes"},
+                                              {"pics.example.org", "<local>", "no"},
+                                              {"Pics.Example.org", "*.example.org;10.*", "yes"},
+                                              {"example.org", "*.example.org", "no"}};
+  for (const auto& b : windows)
+    EXPECT_EQ(BypassedByList(b[0], b[1]), b[2] == "yes") << b[0] << " in " << b[1];
+  const std::vector<std::string> curl[] = {{"a.example.org", "other, .example.org", "yes"},
+                                           {"badexample.org", "example.org", "no"},
+                                           {"[::1]", "::1", "yes"},
+                                           {"any", " * ", "yes"}};
+  for (const auto& b : curl)
+    EXPECT_EQ(BypassedByNoProxy(b[0], b[1]), b[2] == "yes") << b[0] << " in " << b[1];
+  TNetProxy withUser = ParseProxyUrl("http://us%40er:p%3Ass@proxy:3128/", 1080);
+  EXPECT_EQ(withUser.User + " " + withUser.Password + " " + withUser.Name(), "us@er p:ss proxy:3128");
+  EXPECT_EQ(ParseProxyUrl("proxy", 1080).Name(), "proxy:1080");
+
+#ifndef _WIN32
+  // http_proxy, https_proxy, HTTPS_PROXY, no_proxy; the upper-case HTTP_PROXY
+  // may come from a request's header and is never taken.
+  const std::vector<std::string> environments[] = {
+      {"http://p:1", "", "", "", "http://h/", "p:1"},     {"", "", "", "", "http://h/", "DIRECT"},
+      {"http://p:1", "", "", "", "https://h/", "DIRECT"}, {"", "", "q:2", "", "https://h/", "q:2"},
+      {"", "s:3", "q:2", "", "https://h/", "s:3"},        {"p:1", "", "", "h,x", "http://h/", "DIRECT"},
+  };
+  setenv("HTTP_PROXY", "p:1", 1);
+  const char* const names[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "no_proxy"};
+  for (const auto& e : environments) {
+    for (int i = 0; i < 4; ++i) setenv(names[i], e[i].c_str(), 1);
+    EXPECT_EQ(RouteNames(SystemProxies(e[4])), e[5]) << e[0] << e[1] << e[2] << e[3];
+  }
+  for (const char* name : names) unsetenv(name);
+  unsetenv("HTTP_PROXY");
+#endif
+}
+
+// Happy Eyeballs on loopback: an address that never answers costs one
+// attempt delay, one that refuses none; the first address's failure is told.
+TEST(SocketConnect, EveryAddressIsTriedTheFirstToConnectWins) {
+  InitTestSockets();
+  TNetSocketLayerUse layer;
+  FullBacklogListener silent;
+  ScriptedPeer peer({{kOk}});
+  const std::uint16_t refusing = UnusedLoopbackPort();
+  auto at = [](std::uint16_t port) { return TNetAddress::IPv4(0x7F000001u, port); };
+  auto connectTime = [](const std::vector<TNetAddress>& addresses) {
+    TNetSocket socket;
+    auto started = std::chrono::steady_clock::now();
+    socket.Connect(addresses, true, 2000, 0);
+    EXPECT_TRUE(socket.IsOpen());
+    return std::chrono::steady_clock::now() - started;
+  };
+  auto took = connectTime({at(silent.Port()), at(peer.Port())});
+  EXPECT_GE(took, std::chrono::milliseconds(TNetSocket::kNextAttemptDelay - 10));
+  EXPECT_LT(took, std::chrono::milliseconds(TNetSocket::kNextAttemptDelay + 400));
+  EXPECT_LT(connectTime({at(refusing), at(peer.Port())}), std::chrono::milliseconds(200));
+  TNetSocket socket;
+  try {
+    socket.Connect({at(refusing), at(silent.Port())}, true, 300, 0);
+    ADD_FAILURE() << "nothing raised";
+  } catch (const ENetSocketError& e) {
+    EXPECT_EQ(e.LastError(), 10061);
+  }
+  EXPECT_FALSE(socket.IsOpen());
 }
 
 // No path leaves a use of the sockets library behind: kept connections,

@@ -64,6 +64,10 @@ class ReferenceService : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     RunShell(Script() + " stop '" + Storage().string() + "'");
+    // What a test started in its folder, even when it ended early.
+    RunShell("cd '" + (folder_ / "work").string() + "' && " + Script() +
+             " stop tls-storage; for s in squid-*; do " +
+             "bash " PSL_SOURCE_DIR "/scripts/squid.sh stop $s; done");
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
@@ -86,8 +90,10 @@ class ReferenceService : public ::testing::Test {
   }
 
   // Runs the tool; its standard output and error come back through files.
-  static int Tool(const std::string& arguments, std::string& out, std::string& err) {
-    int code = RunShell(std::string(PSL_TOOL) + " " + arguments + " >tool.out 2>tool.err");
+  static int Tool(const std::string& arguments, std::string& out, std::string& err,
+                  const std::string& environment = "") {
+    int code = RunShell("env -u http_proxy -u https_proxy -u HTTPS_PROXY " + environment + " " +
+                        std::string(PSL_TOOL) + " " + arguments + " >tool.out 2>tool.err");
     out = ReadFile("tool.out");
     err = ReadFile("tool.err");
     return code;
@@ -217,6 +223,72 @@ TEST_F(ReferenceService, ToolPrintsTheLinkTheRefusalOrTheFailure) {
   }
   EXPECT_EQ(Tool("--version", out, err), 0);
   EXPECT_EQ(out, std::string("psl ") + PSL_VERSION + "\n");
+}
+
+// A real proxy, squid, which alone resolves the test's name: psl reaches the
+// service through it as --proxy or curl's variables name it, plainly, over
+// HTTPS through CONNECT, and with a Basic sign-in.
+TEST_F(ReferenceService, ThroughSquidWhichAloneKnowsTheName) {
+  WriteFile("777.jpg", PictureBytes(5000, 3));
+  WriteFile("hosts", "127.0.0.1 pictures.psl.test\n");
+  const std::string squid = "bash " + std::string(PSL_SOURCE_DIR) + "/scripts/squid.sh";
+  const std::string open = std::to_string(UnusedLoopbackPort()),
+                    signIn = std::to_string(UnusedLoopbackPort());
+  ASSERT_EQ(RunShell(squid + " start squid-open " + open + " --hosts hosts"), 0);
+  ASSERT_EQ(RunShell(squid + " start squid-basic " + signIn + " --hosts hosts --basic me 's3cr:t'"), 0);
+  ASSERT_EQ(RunShell("bash " + std::string(PSL_SOURCE_DIR) + "/scripts/test-ca.sh ca"), 0);
+  const std::string tlsPort = std::to_string(UnusedLoopbackPort());
+  ASSERT_EQ(RunShell(Script() + " start --tls ca/good.pem ca/server.key " + tlsPort + " tls-storage"), 0);
+  const std::string named = "pictures.psl.test:" + std::to_string(port_);
+  const struct {
+    std::string environment;
+    std::string arguments;
+    int exit;
+    std::string out;  // its beginning
+  } cases[] = {
+      {"", "--host " + named + " --proxy 127.0.0.1:" + open, 0, "http://" + named + "/pic/"},
+      {"http_proxy=http://127.0.0.1:" + open, "--host " + named, 0, "http://" + named + "/pic/"},
+      {"SSL_CERT_FILE=ca/bundle.crt https_proxy=127.0.0.1:" + open,
+       "--host https://pictures.psl.test:" + tlsPort, 0, "https://pictures.psl.test:" + tlsPort + "/pic/"},
+      {"", "--host " + named + " --proxy http://me:s3cr%3At@127.0.0.1:" + signIn, 0,
+       "http://" + named + "/pic/"},
+      {"SSL_CERT_FILE=ca/bundle.crt",
+       "--host https://pictures.psl.test:" + tlsPort + " --proxy http://me:s3cr%3At@127.0.0.1:" + signIn, 0,
+       "https://pictures.psl.test:" + tlsPort + "/pic/"},
+  };
+  for (const auto& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(Tool("upload 777.jpg " + c.arguments, out, err, c.environment), c.exit) << c.arguments << err;
+    EXPECT_EQ(out.rfind(c.out, 0), 0u) << c.arguments << ": " << out;
+  }
+  std::string out, err;
+  EXPECT_EQ(Tool("upload 777.jpg --host " + named + " --proxy http://me:wrong@127.0.0.1:" + signIn, out, err),
+            1);
+  EXPECT_EQ(
+      err,
+      named + ": ENetProxyError: Proxy 127.0.0.1:" + signIn +
+          " asked for a sign-in that could not be given: \"HTTP/1.1 407 Proxy Authentication Required\"\n");
+}
+
+// A resolver that never answers holds no exchange past its connect limit.
+TEST_F(ReferenceService, ALookupThatNeverEndsIsAbandoned) {
+  if (RunShell("unshare -n -m true 2>/dev/null") != 0) GTEST_SKIP() << "no namespaces of our own here";
+  WriteFile("resolv.conf", "nameserver 127.0.0.1\noptions timeout:30 attempts:3\n");
+  WriteFile("lookup.sh",
+            std::string("ip link set lo up && mount --bind resolv.conf /etc/resolv.conf || exit 9\n"
+                        "python3 -c 'import socket, time\n"
+                        "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+                        "s.bind((\"127.0.0.1\", 53))\ntime.sleep(60)' & silent=$!\n"
+                        "sleep 0.5\n") +
+                PSL_TOOL +
+                " version --noproxy --host unanswered.psl.test 2>tool.err\n"
+                "code=$?\nkill $silent\nexit $code\n");
+  auto started = std::chrono::steady_clock::now();
+  int code = RunShell("unshare -n -m sh lookup.sh");
+  auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(ReadFile("tool.err"), "unanswered.psl.test: ENetConnectTimeout: Host lookup timed out.\n");
+  EXPECT_LT(took, std::chrono::milliseconds(TNetHTTP::kDefaultConnectTimeout + 3000));
 }
 
 TEST(PlainHttp10Server, BodyEndsWithTheClose) {
